@@ -19,8 +19,10 @@ struct ConexionServidor {
     // Never written to a file, a message or a log. Empty: libpq takes
     // PGPASSWORD or ~/.pgpass.
     QString clave;
-    QString modoTls = QStringLiteral("prefer");  // disable, require, verify-full (libpq sslmode)
-    QString certificadoCa;                       // sslrootcert for verify-full
+    // libpq's sslmode: disable, allow, prefer, require, verify-ca,
+    // verify-full; empty: the default, modoTlsEfectivo().
+    QString modoTls;
+    QString certificadoCa;  // sslrootcert: the authority (CA) that signed the server's certificate
 
     // Seconds the program waits for the server to answer a connection, and
     // for one statement.
@@ -30,6 +32,15 @@ struct ConexionServidor {
     // postgresql://usuario[:clave]@servidor[:puerto]/base?sslmode=...&sslrootcert=...
     // Returns false, with `error` in Spanish, for anything else.
     static bool desdeUrl(const QString &url, ConexionServidor &conexion, QString *error = nullptr);
+    // The mode used: the one chosen, or verify-full when a CA is
+    // configured and require when none is. prefer and disable are used only
+    // when chosen.
+    QString modoTlsEfectivo() const;
+    // libpq's channel_binding for that mode: "require" whenever TLS is, so
+    // that a server that cannot prove it holds the password (SCRAM over this
+    // very TLS connection) is refused even without a CA; "prefer" otherwise,
+    // and on the local socket (no host, or a folder), which has no TLS.
+    QString enlaceCanal() const;
     // The URL without the password.
     QString url() const;
     // "servidor:puerto/base", as messages name the server.
